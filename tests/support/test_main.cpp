@@ -1,0 +1,9 @@
+// Entry point of the Windows test programs.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+int wmain(int argc, wchar_t** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
